@@ -323,6 +323,24 @@ TEST_F(HistoryGitTest, ARemoteThatFailsKeepsTheLocalCommitsAndSaysWhy)
     EXPECT_EQ(git({"--git-dir=" + other, "ls-tree", "-r", "--name-only", "main"}).out, QStringLiteral("README\n"));
 }
 
+// A password in a remote's address is neither stored nor shown.
+TEST_F(HistoryGitTest, APasswordInTheRemoteIsNeitherStoredNorShown)
+{
+    auto ana = technician("ana", "Ana Ruiz");
+    const std::pair<const char *, const char *> cases[] = {
+        {"https://tech:s3cret@example.org/team.git", "https://tech@example.org/team.git"},
+        {"tech:s3cret@example.org:team.git", "tech@example.org:team.git"},
+        {"tech@example.org:team.git", "tech@example.org:team.git"},
+    };
+    for (const auto &[given, stored] : cases) {
+        SCOPED_TRACE(given);
+        ASSERT_TRUE(ana->repository().setRemote(given));
+        EXPECT_EQ(ana->repository().remote(), QString::fromUtf8(stored));
+        EXPECT_FALSE(bytesOf(ana->root() + "/.git/config").contains("s3cret"));
+        EXPECT_FALSE(HistoryRepo::shownUrl(given).contains("s3cret")) << qPrintable(HistoryRepo::shownUrl(given));
+    }
+}
+
 // A sync cut short while the team's copies arrive (here a folder standing
 // where one must be written) is finished by the next: each copy once, the
 // renamed one of this computer not taken in again, and sync works on.
