@@ -66,6 +66,14 @@ QStringList onDisk(const QString &root)
     return files;
 }
 
+// The same without empty files: a name reserved by a write cut short.
+QStringList filled(const QString &root)
+{
+    QStringList files = onDisk(root);
+    files.removeIf([&](const QString &f) { return QFileInfo(root + u'/' + f).size() == 0; });
+    return files;
+}
+
 QStringList tracked(const QString &root)
 {
     QStringList files = git({"-C", root, "ls-tree", "-r", "--name-only", "main"}).out.split(u'\n', Qt::SkipEmptyParts);
@@ -315,6 +323,85 @@ TEST_F(HistoryGitTest, ARemoteThatFailsKeepsTheLocalCommitsAndSaysWhy)
     EXPECT_EQ(git({"--git-dir=" + other, "ls-tree", "-r", "--name-only", "main"}).out, QStringLiteral("README\n"));
 }
 
+// A password in a remote's address is neither stored nor shown.
+TEST_F(HistoryGitTest, APasswordInTheRemoteIsNeitherStoredNorShown)
+{
+    auto ana = technician("ana", "Ana Ruiz");
+    const std::pair<const char *, const char *> cases[] = {
+        {"https://tech:s3cret@example.org/team.git", "https://tech@example.org/team.git"},
+        {"tech:s3cret@example.org:team.git", "tech@example.org:team.git"},
+        {"tech@example.org:team.git", "tech@example.org:team.git"},
+    };
+    for (const auto &[given, stored] : cases) {
+        SCOPED_TRACE(given);
+        ASSERT_TRUE(ana->repository().setRemote(given));
+        EXPECT_EQ(ana->repository().remote(), QString::fromUtf8(stored));
+        EXPECT_FALSE(bytesOf(ana->root() + "/.git/config").contains("s3cret"));
+        EXPECT_FALSE(HistoryRepo::shownUrl(given).contains("s3cret")) << qPrintable(HistoryRepo::shownUrl(given));
+    }
+}
+
+// A sync cut short while the team's copies arrive (here a folder standing
+// where one must be written) is finished by the next: each copy once, the
+// renamed one of this computer not taken in again, and sync works on.
+TEST_F(HistoryGitTest, ASyncCutShortIsFinishedByTheNextRun)
+{
+    const QString bare = bareRemote();
+    auto ana = technician("ana", "Ana Ruiz");
+    auto beto = technician("beto", "Beto Gil");
+    ASSERT_TRUE(ana->repository().setRemote(bare));
+    ASSERT_TRUE(beto->repository().setRemote(bare));
+    record(*ana, "VS21-000001", at(10, 9, 0), HistoryKind::Read, "Pozo Uno");
+    const QString anas = QDir(ana->root()).relativeFilePath(
+        record(*ana, "VS21-000002", at(10, 9, 5), HistoryKind::Read, "Pozo Dos"));
+    record(*beto, "VS21-000001", at(10, 9, 0), HistoryKind::Read, "Pozo Uno bis");
+    ASSERT_TRUE(ana->repository().sync().ok);
+
+    const QString blocker = beto->root() + u'/' + anas;
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    const SyncResult cut = beto->repository().sync();
+    ASSERT_FALSE(cut.ok);
+    ASSERT_TRUE(QDir().rmdir(blocker));
+
+    auto again = technician("beto", "Beto Gil");
+    record(*again, "VS21-000003", at(10, 12, 0), HistoryKind::Read, "Pozo Tres");
+    const SyncResult next = again->repository().sync();
+    ASSERT_TRUE(next.ok) << qPrintable(next.error);
+    ASSERT_TRUE(ana->repository().sync().ok);
+    EXPECT_EQ(onDisk(beto->root()).size(), 4) << qPrintable(onDisk(beto->root()).join(u' '));
+    EXPECT_EQ(onDisk(beto->root()), tracked(beto->root()));
+    EXPECT_EQ(onDisk(beto->root()), onDisk(ana->root()));
+    EXPECT_EQ(tracked(bare), onDisk(ana->root()));
+    const Git takenIn = git({"-C", beto->root(), "log", "--format=%s", "main"});
+    EXPECT_FALSE(takenIn.out.contains("Taken in")) << qPrintable(takenIn.out);
+    expectFsckClean(beto->root() + "/.git");
+}
+
+// A file a user saves at the top of the history folder is no copy: it is
+// never committed, so the remote never holds what a later sync refuses.
+TEST_F(HistoryGitTest, AFileAtTheTopOfTheFolderIsNeverShared)
+{
+    const QString bare = bareRemote();
+    auto ana = technician("ana", "Ana Ruiz");
+    auto beto = technician("beto", "Beto Gil");
+    ASSERT_TRUE(ana->repository().setRemote(bare));
+    ASSERT_TRUE(beto->repository().setRemote(bare));
+    QDir().mkpath(ana->root());
+    QFile fleet(ana->root() + "/fleet.csv");
+    ASSERT_TRUE(fleet.open(QIODevice::WriteOnly));
+    fleet.write("serial,name\n");
+    fleet.close();
+    record(*ana, "VS21-000001", at(10, 9, 0), HistoryKind::Read, "Pozo Uno");
+    for (ServiceHistory *h : {ana.get(), beto.get(), ana.get(), beto.get()}) {
+        const SyncResult r = h->repository().sync();
+        EXPECT_TRUE(r.ok) << qPrintable(r.error);
+    }
+    EXPECT_EQ(tracked(bare), tracked(ana->root()));
+    EXPECT_EQ(tracked(beto->root()).size(), 1);
+    EXPECT_FALSE(tracked(ana->root()).contains("fleet.csv"));
+    EXPECT_TRUE(QFileInfo::exists(ana->root() + "/fleet.csv"));
+}
+
 // A folder kept before the repository: each file its own commit in the
 // order of its time, the files unchanged, then the new copy.
 TEST_F(HistoryGitTest, AnExistingPlainFolderIsTakenInAsItIs)
@@ -373,7 +460,7 @@ TEST_F(HistoryGitTest, AProcessKilledWhileCommittingLosesNoCopy)
         next = technician("killed", "Ana Ruiz");
         record(*next, "VS21-000901", at(11, 8, 0, run), HistoryKind::Read, "Pozo");
         EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(u'\n'));
-        EXPECT_EQ(onDisk(root), tracked(root));
+        EXPECT_EQ(filled(root), tracked(root));
     }
     // A lock git leaves when killed is taken as stale.
     QFile lock(root + "/.git/index.lock");
@@ -381,9 +468,36 @@ TEST_F(HistoryGitTest, AProcessKilledWhileCommittingLosesNoCopy)
     lock.close();
     next = technician("killed", "Ana Ruiz");
     record(*next, "VS21-000901", at(12, 8, 0), HistoryKind::Read, "Pozo");
-    EXPECT_EQ(onDisk(root), tracked(root));
+    EXPECT_EQ(filled(root), tracked(root));
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(u'\n'));
     expectFsckClean(root + "/.git");
+}
+
+// A copy left staged by a commit that failed goes in a commit of its own,
+// not into the next operation's under that technician's name; an empty copy
+// (a write cut short) is never committed.
+TEST_F(HistoryGitTest, ACopyLeftStagedIsTakenInOnItsOwnAndAnEmptyOneNever)
+{
+    auto ana = technician("staged", "Ana Ruiz");
+    const QString first = record(*ana, "VS21-000001", at(10, 9, 0), HistoryKind::Read, "Pozo Uno");
+    const QString left = "VS21-000001/2026-12-10T09-30-00Z-write.qcf";
+    const QString empty = "VS21-000001/2026-12-10T09-40-00Z-read.qcf";
+    ASSERT_TRUE(QFile::copy(first, ana->root() + u'/' + left));
+    ASSERT_EQ(git({"-C", ana->root(), "add", left}).status, 0);
+    QFile cut(ana->root() + u'/' + empty);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.close();
+
+    auto beto = technician("staged", "Beto Gil");
+    const QString mine = QDir(beto->root()).relativeFilePath(
+        record(*beto, "VS21-000001", at(10, 10, 0), HistoryKind::Read, "Pozo Uno"));
+    const Git last = git({"-C", beto->root(), "show", "--name-only", "--format=%an", "main"});
+    EXPECT_EQ(last.out.split(u'\n', Qt::SkipEmptyParts), (QStringList{"Beto Gil", mine}));
+    const Git before = git({"-C", beto->root(), "log", "-1", "--format=%s", "main~1"});
+    EXPECT_TRUE(before.out.startsWith("Taken in")) << qPrintable(before.out);
+    EXPECT_TRUE(tracked(beto->root()).contains(left));
+    EXPECT_FALSE(tracked(beto->root()).contains(empty));
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(u'\n'));
 }
 
 // A repository damaged on disk: the copies are still written, and the
@@ -402,6 +516,24 @@ TEST_F(HistoryGitTest, ADamagedRepositoryKeepsTheFilesAndSaysSoOnce)
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_TRUE(QFile::exists(second));
     EXPECT_EQ(problems.size(), 1) << qPrintable(problems.join(u'\n'));
+}
+
+// A repository folder that refuses writing is told as such, not as busy.
+TEST_F(HistoryGitTest, AnUnwritableRepositoryIsNotCalledBusy)
+{
+    auto ana = technician("readonly", "Ana Ruiz");
+    record(*ana, "VS21-000001", at(10, 9, 0), HistoryKind::Read, "Pozo Uno");
+    const QString gitDir = ana->root() + "/.git";
+    QFile::setPermissions(gitDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(gitDir).isWritable()) {
+        QFile::setPermissions(gitDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "permissions do not bind this user";
+    }
+    HistoryRepo fresh(ana->root());
+    QString error;
+    EXPECT_FALSE(fresh.open(&error));
+    QFile::setPermissions(gitDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(error.contains("cannot be written")) << qPrintable(error);
 }
 
 // Who last changed a key: the copy from which the unit holds its present
